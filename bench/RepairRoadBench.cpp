@@ -15,7 +15,9 @@
 // (in the tree) with a hole of 69 rim edges round its 176-degree corner,
 // whose every fill passes through a thin wall the missing surface wrapped,
 // and the scanned elephant (in the tree) with a hole round one of its
-// sharpest folds whose every fill crowds the fold's edges.
+// sharpest folds whose every fill crowds the fold's edges, and the scanned
+// bull (in the tree) with a large hole round a fold that leaves one face
+// standing alone in it.
 // Goal: the worker's default
 // road under 10 s on the flipped cube; the scan mended on the surface (about
 // 100,000 triangles) on both worker roads in no more time than MeshFix's
@@ -223,6 +225,25 @@ repairwire::Mesh crowdedFoldHole(const std::filesystem::path& dir)
     return sent(tolviktest::readStl(file));
 }
 
+// The scanned bull (in the tree), 100 mm long, with a hole of 27 % of its
+// faces round one of its sharpest folds that leaves one face standing
+// alone in it, held by its corners, as sent.
+repairwire::Mesh faceStandingInAHole(const std::filesystem::path& dir)
+{
+    brokenmesh::Mesh bull;
+    if (!brokenmesh::readOff(TES_SOURCE_DIR "/tests/data/off/bull.off", bull))
+        return {};
+    for (brokenmesh::Vec3& p : bull.vertices) {
+        p.x *= 100.0f;
+        p.y *= 100.0f;
+        p.z *= 100.0f;
+    }
+    const std::string file = (dir / "face-standing-in-a-hole.stl").string();
+    if (!brokenmesh::writeStl(file, brokenmesh::scanDefects(bull, {{468, 0.30f}}, 1 << 30, 1 << 30)))
+        return {};
+    return sent(tolviktest::readStl(file));
+}
+
 struct Input {
     const char* name;
     repairwire::Mesh mesh;
@@ -295,6 +316,7 @@ int main()
         std::printf("(no large fold-hole file: its rows are left out)\n");
     inputs.push_back({"CAD part, hole wrapping a thin wall (26,415)", thinWallHole(dir)});
     inputs.push_back({"scan, hole whose fills crowd a fold (4,311)", crowdedFoldHole(dir)});
+    inputs.push_back({"scan, face standing in a large hole (9,025)", faceStandingInAHole(dir)});
     addTurnedRimRows(dir, inputs);
     std::printf("Worker default road (voxel at the default size):\n");
     for (const Input& input : inputs) {

@@ -14,6 +14,7 @@
 #include "WatertightStages.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -369,6 +370,7 @@ private:
     void preStage2();
     void turnFacesBesideRims(std::vector<std::uint64_t>& openEdges);
     bool stitchBoundary(const std::vector<std::uint64_t>& openEdges);
+    bool dropFacesHungByCorners();
     void takeBackPinchingPairs(MeshData unstitched, const std::vector<BoundaryLoop>& rims,
         const std::vector<std::uint64_t>& openEdges, const std::vector<detail::StitchPair>& pairs,
         const std::vector<std::uint64_t>& stitchedEdges, float d);
@@ -622,6 +624,66 @@ void Conversion::takeBackPinchingPairs(MeshData unstitched, const std::vector<Bo
     Logger::info("Stitching: " + num(pairs.size() - kept.size())
         + " pairs taken back, their rims pinched into what no fill closes");
     m_owner.lastDiagnosis = detail::diagnoseMesh(m_mesh, m_config, m_stop);
+}
+
+// A face whose every edge is open, whose edges make a rim of their own and
+// which shares a corner with the rest stands alone in a hole (a scan's or a
+// cut's leftover): filled as that rim, it only gets its own reverse laid on
+// it, two faces on one place. Gone, its corners are points on the hole's
+// rim, filled with the hole. False when nothing is left to fill.
+bool Conversion::dropFacesHungByCorners()
+{
+    std::vector<std::array<std::uint32_t, 3>> rims; // three-edge rims, by their sorted corners
+    for (const BoundaryLoop& loop : m_owner.lastDiagnosis.boundaryLoops) {
+        if (loop.vertices.size() == 3) {
+            std::array<std::uint32_t, 3> c{loop.vertices[0], loop.vertices[1], loop.vertices[2]};
+            std::sort(c.begin(), c.end());
+            rims.push_back(c);
+        }
+    }
+    if (rims.empty()) {
+        return true;
+    }
+    std::sort(rims.begin(), rims.end());
+    std::vector<std::uint32_t> uses(m_mesh.vertices.size(), 0);
+    for (const Triangle& t : m_mesh.triangles) {
+        for (std::uint32_t v : t.indices) {
+            ++uses[v];
+        }
+    }
+    std::vector<std::uint8_t> keep(m_mesh.triangles.size(), 1);
+    std::size_t dropped = 0;
+    for (std::size_t f = 0; f < m_mesh.triangles.size(); ++f) {
+        const std::uint32_t* i = m_mesh.triangles[f].indices;
+        std::array<std::uint32_t, 3> c{i[0], i[1], i[2]};
+        std::sort(c.begin(), c.end());
+        // A rim's edges are open: the face on its three corners is their one face.
+        if (uses[i[0]] + uses[i[1]] + uses[i[2]] > 3 && std::binary_search(rims.begin(), rims.end(), c)) {
+            keep[f] = 0;
+            ++dropped;
+        }
+    }
+    if (dropped == 0 || dropped == m_mesh.triangles.size()) {
+        return true;
+    }
+    std::vector<Triangle> kept;
+    kept.reserve(m_mesh.triangles.size() - dropped);
+    for (std::size_t f = 0; f < m_mesh.triangles.size(); ++f) {
+        if (keep[f]) {
+            kept.push_back(m_mesh.triangles[f]);
+        }
+    }
+    m_mesh.triangles = std::move(kept);
+    m_mesh.normals.clear();
+    m_owner.lastDiagnosis = detail::diagnoseMesh(m_mesh, m_config, m_stop);
+    Logger::info("Stage 0c: " + num(dropped) + " faces standing alone in a hole, held by their corners, dropped; "
+        + num(m_owner.lastDiagnosis.boundaryEdges) + " boundary edges, "
+        + num(m_owner.lastDiagnosis.boundaryLoops.size()) + " holes");
+    if (m_owner.lastDiagnosis.isWatertight) {
+        m_mesh.fixWindingOrder();
+        return false;
+    }
+    return !timedOut("Stage 0c");
 }
 
 // Stage 1: closed shells turned outward.
@@ -894,7 +956,10 @@ bool Conversion::run()
     turnFacesBesideRims(openEdges);
     Logger::info("Non-watertight: " + num(m_owner.lastDiagnosis.boundaryEdges) + " boundary edges, "
         + num(m_owner.lastDiagnosis.boundaryLoops.size()) + " holes");
-    if (!stitchBoundary(openEdges) || !turnClosedShells()) {
+    if (!stitchBoundary(openEdges)) {
+        return true;
+    }
+    if (!dropFacesHungByCorners() || !turnClosedShells()) {
         return true;
     }
     // A mesh the fills close goes straight to Stage 4c.

@@ -511,6 +511,48 @@ TEST_F(RealWorkerTest, LargeHoleWhoseFillCrowdsAFoldIsCutBackOnTheSurfaceOnBothR
     }
 }
 
+// A closed scanned bull (CGAL's, made 100 mm long, crossing itself in
+// three pairs) with a hole of a quarter to two fifths of its faces cut
+// round one of its sharpest folds, where the cut leaves one face standing
+// alone in the hole, held by its corners: its three edges made a rim of
+// their own, whose fill laid the face's reverse on it. The mesh-only road
+// refused the model for that overlapping pair, the default road rebuilt it
+// on voxels into 1.5 million triangles. Both roads now close it on the
+// surface, judged at its placement: one shell, no two faces crossing,
+// about its triangles.
+TEST_F(RealWorkerTest, AFaceLeftStandingInALargeHoleIsNoRimOfItsOwn)
+{
+    brokenmesh::Mesh bull;
+    ASSERT_TRUE(brokenmesh::readOff((kData + "/off/bull.off").toStdString(), bull));
+    for (brokenmesh::Vec3& p : bull.vertices) { // a unit long as read
+        p.x *= 100.0f;
+        p.y *= 100.0f;
+        p.z *= 100.0f;
+    }
+    const struct
+    {
+        brokenmesh::BallHole hole;
+        bramesh::Vector3 placement;
+    } cases[] = {{{468, 0.30f}, {10, -15, 5}}, {{5906, 0.30f}, {-20, 25, 0}}};
+    for (const auto& c : cases) {
+        const brokenmesh::Mesh broken = brokenmesh::scanDefects(bull, {c.hole}, 1 << 30, 1 << 30);
+        for (const bool voxels : {true, false}) {
+            SCOPED_TRACE("hole round vertex " + std::to_string(c.hole.centre) + (voxels ? " / default" : " / mesh-only"));
+            const auto model = autoRepaired(broken, "face standing in a hole", c.placement, voxels);
+            if (!model)
+                continue;
+            const StlFacts facts = stlFacts(placedStlRoundTrip(*model, dir->filePath("placed.stl")));
+            EXPECT_EQ(facts.badEdges, 0u) << "edges not met once by their reverse";
+            EXPECT_EQ(facts.degenerate, 0u);
+            EXPECT_EQ(facts.shells, 1u);
+            EXPECT_GT(facts.volume, 0.0) << "turned inside out";
+            EXPECT_NEAR(double(facts.triangles), double(broken.triangles.size()), 0.1 * double(broken.triangles.size()))
+                << "rebuilt, not mended";
+            EXPECT_EQ(facts.crossingPairs, 0u) << "crossing or overlapping pairs";
+        }
+    }
+}
+
 // A finely tessellated step block with one large hole (60 to 150 rim
 // edges) cut round one of its sharp 90-degree folds, concave or convex,
 // among repeated (1 %) and turned (8) faces, at several places: every fill
