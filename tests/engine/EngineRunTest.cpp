@@ -801,12 +801,14 @@ TEST_F(EngineRunTest, TheShippedExampleCompletesUnderAnAddressSpaceLimitAndOnOne
 
 namespace {
 
-// A plate over the whole tray of the shipped profile: a 170 x 110 x 0.3 mm
-// box of 12 triangles about the origin, the raster's centre, 254 layers
-// (with the raft) that cover the raster.
+// A plate over the whole tray of the shipped profile: a 170 x 110 x 0.06 mm
+// box of 12 triangles about the origin, the raster's centre. What a layer
+// takes follows from the raster and the plate's outline, not from its
+// height: four layers of it cover the raster as twenty did, and the first
+// of them is where a plan that does not fit ends out of memory.
 QByteArray fullTrayPlate()
 {
-    const float x0 = -85, x1 = 85, y0 = -55, y1 = 55, z1 = 0.3f;
+    const float x0 = -85, x1 = 85, y0 = -55, y1 = 55, z1 = 0.06f;
     const float v[8][3] = {{x0, y0, 0}, {x1, y0, 0}, {x0, y1, 0}, {x1, y1, 0},
                            {x0, y0, z1}, {x1, y0, z1}, {x0, y1, z1}, {x1, y1, z1}};
     const int faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
@@ -920,14 +922,30 @@ private:
     std::string m_reason;
 };
 
-// The shipped profile's layers of a model, with a launcher, the default
-// memory budget whatever the caller set.
-EngineRun runShippedProfile(const QString& model, const QString& out, const QStringList& launcher)
+QString shippedProfile() { return QStringLiteral(TES_RESOURCES_DIR) + "/engine/ambrine.cfg"; }
+
+// The layers of a model in a profile (the shipped one by default), with a
+// launcher, the default memory budget whatever the caller set.
+EngineRun runModelFile(const QString& model, const QString& out, const QStringList& launcher,
+                            const QString& profile = shippedProfile())
 {
-    const QString res = QStringLiteral(TES_RESOURCES_DIR);
-    return runEngine(QStringList{"-C", res + "/engine/ambrine.cfg", "-M", "file:" + model, "-O", out} +
-                         resourceArgs(),
+    return runEngine(QStringList{"-C", profile, "-M", "file:" + model, "-O", out} + resourceArgs(),
                      {"AMBRINE_MEMORY_BUDGET_MB="}, launcher);
+}
+
+// The shipped profile with a support overlay of 0.1 mm instead of 2: seven
+// light support layers over the plate where there were 134, which only
+// added to the run's time; raster, head, raft and colour stay as shipped.
+QByteArray plateProfile()
+{
+    QFile f(shippedProfile());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray text = f.readAll();
+    const QByteArray from = "\noverlayMarginZ = 2\n";
+    if (!text.contains(from))
+        return {};
+    return text.replace(from, "\noverlayMarginZ = 0.1\n");
 }
 
 // The layer archives' entries of a complete run, in layer order, as a digest.
@@ -949,87 +967,107 @@ int sliceLines(const EngineRun& run) { return run.lines.filter(QRegularExpressio
 
 } // namespace
 
-// The full-tray plate on two cores under an address-space limit of 3 GiB:
-// the plan counts what a layer takes, its colour stage included, and the
-// run writes the layers of a run without a limit (it once planned two
-// layers that did not fit and ended out of memory halfway).
-TEST_F(EngineRunTest, AFullTrayPlateCompletesUnderAnAddressSpaceLimitOnTwoCores)
-{
-    const QString cores = twoCores();
-    if (cores.isEmpty())
-        GTEST_SKIP() << "needs two cores to run on";
-    const QString plate = writeFile("plate.stl", fullTrayPlate());
-    const EngineRun free = runShippedProfile(plate, m_out, {"taskset", "-c", cores});
-    ASSERT_EQ(free.exitCode, 0) << free.lines.join('\n').toStdString();
-    ASSERT_EQ(sliceLines(free), 254);
-    const QByteArray reference = layersDigest(m_out, 254);
-    ASSERT_FALSE(reference.isEmpty());
-    QDir(m_out).removeRecursively();
-    QDir().mkpath(m_out);
-    const EngineRun run = runShippedProfile(
-        plate, m_out,
-        {"/bin/bash", "-c", QString("ulimit -v 3145728 && exec taskset -c %1 \"$0\" \"$@\"").arg(cores)});
-    ASSERT_TRUE(run.exitedNormally);
-    ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
-    EXPECT_EQ(sliceLines(run), 254);
-    EXPECT_EQ(layersDigest(m_out, 254).toHex().toStdString(), reference.toHex().toStdString());
-}
-
-// The plate and the shipped example in memory control groups of 64 MiB,
-// 1 GiB and 2 GiB, on two cores, without a budget variable: each run writes
-// the layers of a run without a limit, or ends at once as out of memory with
-// what it needed and what was left and no layer file behind; the kernel
-// never kills it (it once did, at every one of these sizes).
-class EngineInMemoryGroupTest : public EngineRunTest, public ::testing::WithParamInterface<const char*> {
+// Runs a model in memory control groups of 64 MiB, 1 GiB and 2 GiB, on two
+// cores, without a budget variable: each run writes the layers of a run
+// without a limit (`layers`, `reference`), or ends at once as out of memory
+// with what it needed and what was left and no layer file behind; the
+// kernel never kills it (it once did, at every one of these sizes). For the
+// plate, 64 MiB refuses the colour data, 1 GiB its one layer, and 2 GiB
+// holds the layer.
+class EngineInMemoryGroupTest : public EngineRunTest {
 protected:
-    QString model()
+    void runInGroups(const QString& model, const QString& profile, const QString& cores, int layers,
+                     const QByteArray& reference)
     {
-        return QByteArray(GetParam()) == "plate" ? writeFile("plate.stl", fullTrayPlate())
-                                                 : QStringLiteral(TES_RESOURCES_DIR) + "/example/frustum.stl";
+        for (const uint64_t mib : {64, 1024, 2048}) {
+            SCOPED_TRACE(QFileInfo(model).fileName().toStdString() + " in " + std::to_string(mib) + " MiB");
+            QDir(m_out).removeRecursively();
+            QDir().mkpath(m_out);
+            const MemoryGroup group(mib << 20);
+            ASSERT_TRUE(group.isValid()) << group.reason();
+            const EngineRun run = runModelFile(model, m_out, group.launcher(cores), profile);
+            const std::string said = run.lines.join('\n').toStdString();
+            EXPECT_TRUE(run.exitedNormally) << said;
+            EXPECT_EQ(group.oomKills(), 0) << said;
+            if (run.exitCode == 0) {
+                EXPECT_EQ(sliceLines(run), layers);
+                EXPECT_EQ(layersDigest(m_out, layers).toHex().toStdString(), reference.toHex().toStdString());
+                continue;
+            }
+            EXPECT_EQ(run.exitCode, 255) << said;
+            EXPECT_TRUE(run.has("ambrine_error: BAD_ALLOC")) << said;
+            EXPECT_FALSE(
+                run.lines.filter(QRegularExpression("^not enough memory for .*: it needs \\d+ MiB")).isEmpty())
+                << said;
+            EXPECT_TRUE(QDir(m_out).entryList({"*.part", "*.tzl"}, QDir::Files).isEmpty());
+        }
+    }
+
+    // Why no group runs here, "" where they can.
+    static std::string groupsMissing()
+    {
+        const MemoryGroup probe(uint64_t(1) << 30);
+        return probe.isValid() ? std::string() : probe.reason();
     }
 };
 
-TEST_P(EngineInMemoryGroupTest, TheRunCompletesOrEndsOutOfMemory)
+// The full-tray plate on two cores, against one run without a limit: under
+// an address-space limit of 3 GiB the plan counts what a layer takes, its
+// colour stage included, and the run writes the layers of a run without a
+// limit (it once planned two layers that did not fit and ended out of
+// memory halfway: such a plan ends at the plate's first layer, after the
+// raft); then in the memory groups, where the system lets the test make
+// them.
+TEST_F(EngineInMemoryGroupTest, AFullTrayPlateCompletesUnderAnAddressSpaceLimitAndInGroupsOnTwoCores)
 {
     const QString cores = twoCores();
     if (cores.isEmpty())
         GTEST_SKIP() << "needs two cores to run on";
+    const QByteArray profileText = plateProfile();
+    ASSERT_FALSE(profileText.isEmpty()) << "the shipped profile has no support overlay of 2 mm";
+    const QString profile = writeFile("plate.cfg", profileText);
+    const QString plate = writeFile("plate.stl", fullTrayPlate());
+    // The raft's 100 layers, the plate's 4 and the overlay's 7.
+    constexpr int kLayers = 111;
+    const EngineRun free = runModelFile(plate, m_out, {"taskset", "-c", cores}, profile);
+    ASSERT_EQ(free.exitCode, 0) << free.lines.join('\n').toStdString();
+    ASSERT_EQ(sliceLines(free), kLayers);
+    const QByteArray reference = layersDigest(m_out, kLayers);
+    ASSERT_FALSE(reference.isEmpty());
     {
-        const MemoryGroup probe(uint64_t(1) << 30);
-        if (!probe.isValid())
-            GTEST_SKIP() << probe.reason();
+        SCOPED_TRACE("3 GiB of address space");
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        const EngineRun run = runModelFile(
+            plate, m_out,
+            {"/bin/bash", "-c", QString("ulimit -v 3145728 && exec taskset -c %1 \"$0\" \"$@\"").arg(cores)},
+            profile);
+        ASSERT_TRUE(run.exitedNormally);
+        ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
+        EXPECT_EQ(sliceLines(run), kLayers);
+        EXPECT_EQ(layersDigest(m_out, kLayers).toHex().toStdString(), reference.toHex().toStdString());
     }
-    const QString path = model();
-    const EngineRun free = runShippedProfile(path, m_out, {"taskset", "-c", cores});
+    const std::string missing = groupsMissing();
+    if (!missing.empty())
+        GTEST_SKIP() << "the address-space limit passed; no memory groups: " << missing;
+    runInGroups(plate, profile, cores, kLayers, reference);
+}
+
+TEST_F(EngineInMemoryGroupTest, TheShippedExampleCompletesOrEndsOutOfMemory)
+{
+    const QString cores = twoCores();
+    if (cores.isEmpty())
+        GTEST_SKIP() << "needs two cores to run on";
+    const std::string missing = groupsMissing();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    const QString example = QStringLiteral(TES_RESOURCES_DIR) + "/example/frustum.stl";
+    const EngineRun free = runModelFile(example, m_out, {"taskset", "-c", cores});
     ASSERT_EQ(free.exitCode, 0) << free.lines.join('\n').toStdString();
     const int layers = sliceLines(free);
     ASSERT_GT(layers, 200);
-    const QByteArray reference = layersDigest(m_out, layers);
-    for (const uint64_t mib : {64, 1024, 2048}) {
-        SCOPED_TRACE(QFileInfo(path).fileName().toStdString() + " in " + std::to_string(mib) + " MiB");
-        QDir(m_out).removeRecursively();
-        QDir().mkpath(m_out);
-        const MemoryGroup group(mib << 20);
-        ASSERT_TRUE(group.isValid()) << group.reason();
-        const EngineRun run = runShippedProfile(path, m_out, group.launcher(cores));
-        const std::string said = run.lines.join('\n').toStdString();
-        EXPECT_TRUE(run.exitedNormally) << said;
-        EXPECT_EQ(group.oomKills(), 0) << said;
-        if (run.exitCode == 0) {
-            EXPECT_EQ(sliceLines(run), layers);
-            EXPECT_EQ(layersDigest(m_out, layers).toHex().toStdString(), reference.toHex().toStdString());
-            continue;
-        }
-        EXPECT_EQ(run.exitCode, 255) << said;
-        EXPECT_TRUE(run.has("ambrine_error: BAD_ALLOC")) << said;
-        EXPECT_FALSE(run.lines.filter(QRegularExpression("^not enough memory for .*: it needs \\d+ MiB")).isEmpty())
-            << said;
-        EXPECT_TRUE(QDir(m_out).entryList({"*.part", "*.tzl"}, QDir::Files).isEmpty());
-    }
+    runInGroups(example, shippedProfile(), cores, layers, layersDigest(m_out, layers));
 }
-
-INSTANTIATE_TEST_SUITE_P(PlateAndExample, EngineInMemoryGroupTest, ::testing::Values("plate", "example"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // Jobs whose memory grows while the layers run, on two cores, in memory
 // groups sized from what the job takes without a limit: the run completes
