@@ -1012,11 +1012,12 @@ protected:
 };
 
 // The full-tray plate on two cores, against one run without a limit: under
-// an address-space limit of 3 GiB the plan counts what a layer takes, its
+// an address-space limit of 2.5 GiB the plan counts what a layer takes, its
 // colour stage included, and the run writes the layers of a run without a
 // limit (it once planned two layers that did not fit and ended out of
 // memory halfway: such a plan ends at the plate's first layer, after the
-// raft); then in the memory groups, where the system lets the test make
+// raft; at 3 GiB today's largest plan on two cores fits whatever it
+// counts); then in the memory groups, where the system lets the test make
 // them.
 TEST_F(EngineInMemoryGroupTest, AFullTrayPlateCompletesUnderAnAddressSpaceLimitAndInGroupsOnTwoCores)
 {
@@ -1035,12 +1036,12 @@ TEST_F(EngineInMemoryGroupTest, AFullTrayPlateCompletesUnderAnAddressSpaceLimitA
     const QByteArray reference = layersDigest(m_out, kLayers);
     ASSERT_FALSE(reference.isEmpty());
     {
-        SCOPED_TRACE("3 GiB of address space");
+        SCOPED_TRACE("2.5 GiB of address space");
         QDir(m_out).removeRecursively();
         QDir().mkpath(m_out);
         const EngineRun run = runModelFile(
             plate, m_out,
-            {"/bin/bash", "-c", QString("ulimit -v 3145728 && exec taskset -c %1 \"$0\" \"$@\"").arg(cores)},
+            {"/bin/bash", "-c", QString("ulimit -v 2621440 && exec taskset -c %1 \"$0\" \"$@\"").arg(cores)},
             profile);
         ASSERT_TRUE(run.exitedNormally);
         ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
