@@ -40,6 +40,19 @@ namespace {
 
 const QString kData = QStringLiteral(TES_TEST_DATA_DIR);
 
+// A hole mended on the surface, judged from outside: closed, outward, so
+// many shells, no two faces crossing, within `share` of the input's
+// triangles (a rebuild on voxels makes hundreds of times as many).
+void expectMendedOnTheSurface(const StlFacts& facts, std::size_t shells, std::size_t inputTriangles, double share)
+{
+    EXPECT_EQ(facts.badEdges, 0u) << "edges not met once by their reverse";
+    EXPECT_EQ(facts.degenerate, 0u);
+    EXPECT_EQ(facts.shells, shells);
+    EXPECT_GT(facts.volume, 0.0) << "turned inside out";
+    EXPECT_NEAR(double(facts.triangles), double(inputTriangles), share * double(inputTriangles)) << "rebuilt, not mended";
+    EXPECT_EQ(facts.crossingPairs, 0u) << "crossing or overlapping pairs";
+}
+
 struct Recorder
 {
     std::mutex mutex;
@@ -500,14 +513,8 @@ TEST_F(RealWorkerTest, LargeHoleWhoseFillCrowdsAFoldIsCutBackOnTheSurfaceOnBothR
         const auto model = autoRepaired(broken, "large hole round a fold", {20, -30, 10}, voxels);
         if (!model)
             continue;
-        const StlFacts facts = stlFacts(placedStlRoundTrip(*model, dir->filePath("placed.stl")));
-        EXPECT_EQ(facts.badEdges, 0u) << "edges not met once by their reverse";
-        EXPECT_EQ(facts.degenerate, 0u);
-        EXPECT_EQ(facts.shells, 3u);
-        EXPECT_GT(facts.volume, 0.0) << "turned inside out";
-        EXPECT_NEAR(double(facts.triangles), double(broken.triangles.size()), 0.25 * double(broken.triangles.size()))
-            << "rebuilt, not mended";
-        EXPECT_EQ(facts.crossingPairs, 0u) << "crossing or overlapping pairs";
+        expectMendedOnTheSurface(stlFacts(placedStlRoundTrip(*model, dir->filePath("placed.stl"))), 3,
+                                 broken.triangles.size(), 0.25);
     }
 }
 
@@ -541,14 +548,8 @@ TEST_F(RealWorkerTest, AFaceLeftStandingInALargeHoleIsNoRimOfItsOwn)
             const auto model = autoRepaired(broken, "face standing in a hole", c.placement, voxels);
             if (!model)
                 continue;
-            const StlFacts facts = stlFacts(placedStlRoundTrip(*model, dir->filePath("placed.stl")));
-            EXPECT_EQ(facts.badEdges, 0u) << "edges not met once by their reverse";
-            EXPECT_EQ(facts.degenerate, 0u);
-            EXPECT_EQ(facts.shells, 1u);
-            EXPECT_GT(facts.volume, 0.0) << "turned inside out";
-            EXPECT_NEAR(double(facts.triangles), double(broken.triangles.size()), 0.1 * double(broken.triangles.size()))
-                << "rebuilt, not mended";
-            EXPECT_EQ(facts.crossingPairs, 0u) << "crossing or overlapping pairs";
+            expectMendedOnTheSurface(stlFacts(placedStlRoundTrip(*model, dir->filePath("placed.stl"))), 1,
+                                     broken.triangles.size(), 0.1);
         }
     }
 }
