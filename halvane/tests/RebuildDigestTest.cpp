@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include "BrokenMesh.h"
+#include "BrokenMeshData.h"
 
 #include <tbb/global_control.h>
 
@@ -34,18 +35,6 @@ std::uint64_t meshDigest(const hlv::MeshData& m)
     std::uint64_t h = fnv1a(m.vertices.data(), m.vertices.size() * sizeof(hlv::Vec3f));
     h = fnv1a(m.triangles.data(), m.triangles.size() * sizeof(hlv::Triangle), h);
     return fnv1a(m.normals.data(), m.normals.size() * sizeof(hlv::Vec3f), h);
-}
-
-hlv::MeshData toMesh(const brokenmesh::Mesh& b)
-{
-    hlv::MeshData m;
-    for (const auto& v : b.vertices) {
-        m.addVertex(v.x, v.y, v.z);
-    }
-    for (const auto& t : b.triangles) {
-        m.addTriangle(t[0], t[1], t[2]);
-    }
-    return m;
 }
 
 brokenmesh::Mesh holedTorus(std::size_t triangles, unsigned defects)
@@ -120,9 +109,9 @@ TEST_P(RebuildDigestCoarse, SameMeshWhateverTheThreadCount)
 
 INSTANTIATE_TEST_SUITE_P(BrokenMeshes, RebuildDigestCoarse,
     ::testing::Values(
-        CoarseCase{"allDefects", [] { return toMesh(holedTorus(20000, brokenmesh::AllDefects)); },
+        CoarseCase{"allDefects", [] { return hlvtest::meshDataOf(holedTorus(20000, brokenmesh::AllDefects)); },
                    0xc6a127cd15da47adull},
-        CoarseCase{"holedSphere", [] { return toMesh(brokenmesh::holedSphere(80, 20.0f, 12)); }, 0x21b135e8e4684aa2ull}),
+        CoarseCase{"holedSphere", [] { return hlvtest::meshDataOf(brokenmesh::holedSphere(80, 20.0f, 12)); }, 0x21b135e8e4684aa2ull}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

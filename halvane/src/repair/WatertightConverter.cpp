@@ -3,6 +3,7 @@
 
 #include "CornerKey.h"
 #include "EdgeCounter.h"
+#include "EdgeRuns.h"
 #include "HugePages.h"
 #include "Logger.h"
 #include "MemoryApiDepth.h"
@@ -666,14 +667,7 @@ bool Conversion::dropFacesHungByCorners()
     if (dropped == 0 || dropped == m_mesh.triangles.size()) {
         return true;
     }
-    std::vector<Triangle> kept;
-    kept.reserve(m_mesh.triangles.size() - dropped);
-    for (std::size_t f = 0; f < m_mesh.triangles.size(); ++f) {
-        if (keep[f]) {
-            kept.push_back(m_mesh.triangles[f]);
-        }
-    }
-    m_mesh.triangles = std::move(kept);
+    detail::keepFaces(m_mesh, keep, nullptr);
     m_mesh.normals.clear();
     m_owner.lastDiagnosis = detail::diagnoseMesh(m_mesh, m_config, m_stop);
     Logger::info("Stage 0c: " + num(dropped) + " faces standing alone in a hole, held by their corners, dropped; "
